@@ -16,7 +16,9 @@ void SdlDialogs::status(const std::string& text) {
 }
 
 void SdlKeyboard::refresh(const std::function<void(int, bool)>& changed) {
-  SDL_PumpEvents();
+  // The keys as the frame's event loop left them, without pumping the queue again: a second
+  // pump a frame cost as much as the first, and would take in keys whose events the loop
+  // only reads in the next frame.
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   const SDL_Scancode keys[3][2] = {{SDL_SCANCODE_3, SDL_SCANCODE_KP_3},
                                    {SDL_SCANCODE_4, SDL_SCANCODE_KP_4},
