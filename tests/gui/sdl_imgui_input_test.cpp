@@ -143,6 +143,49 @@ TEST(WindowMessages, TheStatusLineLiesAlongTheFootAndLetsClicksThrough) {
   EXPECT_FALSE(line->Active);
 }
 
+TEST(WindowsAtRest, RunNowAndThenWithAQuietBarAndEveryFrameWhileAnythingHappens) {
+  LayerRig rig;
+  std::deque<std::string> messages;
+  const auto draw = [&] {
+    draw_menu_bar(rig.run, rig.bar, rig.windows, rig.help);
+    draw_message_window(messages, kCabWindowWidth, kCabWindowHeight);
+  };
+  // How many of `n` frames of the cab window the windows ran in, as the cab session asks.
+  const auto ran = [&](int n) {
+    int count = 0;
+    for (int k = 0; k < n; ++k) {
+      if (!rig.layer.due()) {
+        rig.layer.skip_frame();
+        continue;
+      }
+      rig.frame(draw);
+      ++count;
+    }
+    return count;
+  };
+  const int rest = 60 / SdlImGui::kRestFrames;
+  rig.frame(draw);
+  EXPECT_EQ(ran(60), rest);
+  // Input wakes them for a while; then they rest again.
+  rig.layer.feed(mouse(SDL_MOUSEMOTION, ImVec2(600, 400)));
+  EXPECT_EQ(ran(SdlImGui::kAwakeFrames), SdlImGui::kAwakeFrames);
+  EXPECT_EQ(ran(60), rest);
+  // A bar caption under the pointer, an open menu, a message shown: every frame.
+  rig.layer.feed(mouse(SDL_MOUSEMOTION, rig.bar.places.at("start1")));
+  EXPECT_EQ(ran(60 + SdlImGui::kAwakeFrames), 60 + SdlImGui::kAwakeFrames);
+  rig.quick_clicks(rig.bar.places.at("Show1"), 1, draw);
+  ASSERT_TRUE(rig.bar.open);
+  EXPECT_EQ(ran(60 + SdlImGui::kAwakeFrames), 60 + SdlImGui::kAwakeFrames);
+  rig.bar.close_menus = true;
+  rig.layer.feed(mouse(SDL_MOUSEMOTION, ImVec2(600, 400)));
+  ran(SdlImGui::kAwakeFrames + 1);
+  ASSERT_FALSE(rig.bar.open);
+  EXPECT_EQ(ran(60), rest);
+  messages.push_back("a message");
+  ran(SdlImGui::kRestFrames);  // seen at the latest in the next frame the windows run
+  EXPECT_EQ(ran(60), 60);
+}
+
 TEST(DialogFont, TheGlyphsOfTheLoadedTextsAreMade) {
   LayerRig rig;
   // A name no common Japanese set holds, as the controller menu and route files have them.

@@ -310,23 +310,30 @@ SessionResult run_cab_session(const RunConfig& config, const SessionOptions& opt
           run.value_display.caption + run.texts.easy_cab.status +
           (run.value_display.log.empty() ? std::string() : run.value_display.log.back()));
       windows_layer->set_output_scale(screen->scale());
-      windows_layer->begin_frame(1.0f / 60);
-      draw_menu_bar(run, bar, windows, help);
-      draw_cab_windows(run, windows);
-      draw_help_window(help, &windows.layout);
-      windows.layout.check_windows();
-      draw_serial_dialog(services.serial_dialog);
-      draw_message_window(services.dialogs.unshown, kCabWindowWidth, static_cast<float>(layout_h));
-      draw_status_line(events.devices_lost(), kCabWindowWidth, static_cast<float>(layout_h));
-      windows_layer->end_frame();
-      if (bar.serial == MenuOpens::serial_settings)
-        open_serial_dialog(services.serial_dialog, list_serial_ports());
-      if (bar.serial == MenuOpens::serial_connect) {
-        std::string error;
-        if (serial.connected())
-          serial.disconnect();
-        else if (!serial.connect(services.serial_dialog.settings, error))
-          services.dialogs.message(error);
+      // A standing train with only the menu bar shown skips most of the windows' frames:
+      // they cost more than the rest of such a frame.
+      if (windows_layer->due()) {
+        windows_layer->begin_frame(1.0f / 60);
+        draw_menu_bar(run, bar, windows, help);
+        draw_cab_windows(run, windows);
+        draw_help_window(help, &windows.layout);
+        windows.layout.check_windows();
+        draw_serial_dialog(services.serial_dialog);
+        draw_message_window(services.dialogs.unshown, kCabWindowWidth,
+                            static_cast<float>(layout_h));
+        draw_status_line(events.devices_lost(), kCabWindowWidth, static_cast<float>(layout_h));
+        windows_layer->end_frame();
+        if (bar.serial == MenuOpens::serial_settings)
+          open_serial_dialog(services.serial_dialog, list_serial_ports());
+        if (bar.serial == MenuOpens::serial_connect) {
+          std::string error;
+          if (serial.connected())
+            serial.disconnect();
+          else if (!serial.connect(services.serial_dialog.settings, error))
+            services.dialogs.message(error);
+        }
+      } else {
+        windows_layer->skip_frame();
       }
       apply_window_commands(run, windows, record);
       // The held keys, the train controller and the clock are devices the run reads

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_imgui.h"
 
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -156,6 +158,7 @@ void SdlImGui::feed(const SDL_Event& e) {
   ImGuiContext* before = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
+  fed_ = true;
   switch (e.type) {
     case SDL_MOUSEMOTION:
       mouse_x_ = static_cast<float>(e.motion.x);
@@ -197,7 +200,10 @@ void SdlImGui::begin_frame(float seconds) {
   if (made_for_ != scale_ || glyphs_added_) make_font();
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
-  io.DeltaTime = seconds > 0 ? seconds : 1.0f / 60;
+  io.DeltaTime = (seconds > 0 ? seconds : 1.0f / 60) * static_cast<float>(1 + skipped_);
+  skipped_ = 0;
+  awake_ = fed_ ? kAwakeFrames : std::max(awake_ - 1, 0);
+  fed_ = false;
   // One change of each button and key a frame; a second one waits for the next frame. A
   // press or release away from where the pointer was is seen there first, as if the
   // pointer had moved a frame before (buttons react to what they were hovered by).
@@ -247,6 +253,20 @@ void SdlImGui::end_frame() {
     }
   }
   signature_ = h;
+  // Windows counted as they began, not as they drew: one shown for the first time draws
+  // nothing until its size is known.
+  int windows = 0;
+  for (const ImGuiWindow* w : GImGui->Windows)
+    if (w->Active && !w->IsFallbackWindow && (w->Flags & ImGuiWindowFlags_ChildWindow) == 0)
+      ++windows;
+  busy_ = windows > 1 || ImGui::GetIO().WantTextInput ||
+          ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || ImGui::IsAnyItemActive() ||
+          ImGui::IsAnyItemHovered();
+}
+
+bool SdlImGui::due() const {
+  return fed_ || !changes_.empty() || glyphs_added_ || made_for_ != scale_ || busy_ || awake_ > 0 ||
+         skipped_ + 1 >= kRestFrames;
 }
 
 void SdlImGui::draw(float left, float top, float scale) {

@@ -67,6 +67,16 @@ class SdlImGui {
   // Whether the last ended frame looks different from the one last drawn.
   bool changed() const { return signature_ != drawn_signature_; }
 
+  // Whether the windows need a frame now. At rest (nothing fed or queued, the glyphs as they
+  // were, and the last frame showing one window with nothing open, held, hovered or typed
+  // in) they need one every kRestFrames frames only, so what the menu bar shows of the run
+  // is at most that late; whatever is fed keeps them awake for kAwakeFrames frames.
+  bool due() const;
+  // A frame of the cab window went by without one of the windows'.
+  void skip_frame() { ++skipped_; }
+  static constexpr int kRestFrames = 6;
+  static constexpr int kAwakeFrames = 30;
+
  private:
   void make_font();
 
@@ -95,5 +105,9 @@ class SdlImGui {
   TexturePtr font_texture_;
   std::deque<Change> changes_;
   float mouse_x_ = -1, mouse_y_ = -1;
+  bool fed_ = false;  // an event came since the last frame began
+  bool busy_ = true;  // the last frame showed more than a quiet bar
+  int awake_ = 0;     // frames still to run after the last input
+  int skipped_ = 0;   // frames skipped since the last one ran
 };
 }  // namespace velmora
