@@ -319,7 +319,9 @@ void OpenAlSoundDevice::start(int channel, bool looping) {
 
 void OpenAlSoundDevice::stop(int channel) {
   Channel* c = channel_at(channel);
-  if (c == nullptr) return;
+  // The running sounds stop their silent channels in every frame: one paused already stays
+  // as it is without a call that takes the mixer's lock.
+  if (c == nullptr || !c->playing) return;
   c->playing = false;
   if (c->sourced) alSourcePause(c->source);
 }
