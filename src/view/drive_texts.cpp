@@ -22,6 +22,11 @@ std::string formatted(const char* pattern, long double value) {
   return text;
 }
 
+// Whether a text made from `of` shows `value` too: -0 prints its sign, so it is not 0 here.
+bool made_from(const std::optional<long double>& of, long double value) {
+  return of && *of == value && std::signbit(*of) == std::signbit(value);
+}
+
 bool flag(const std::vector<bool>& flags, std::size_t i) { return i < flags.size() && flags[i]; }
 
 // At most `n` characters of a UTF-8 text.
@@ -71,8 +76,16 @@ void start_texts(const ViewRun& run) {
 }
 
 void drive_texts_step(const ViewRun& run) {
-  run.texts.speed_text = formatted("%5.1f", run.train.motion.speed) + " km/h";
-  run.texts.stop_distance_text = stop_distance_text(run.train.motion.stop_distance);
+  TextState& t = run.texts;
+  const MotionState& m = run.train.motion;
+  if (!made_from(t.speed_text_of, m.speed)) {
+    t.speed_text = formatted("%5.1f", m.speed) + " km/h";
+    t.speed_text_of = m.speed;
+  }
+  if (!made_from(t.stop_distance_text_of, m.stop_distance)) {
+    t.stop_distance_text = stop_distance_text(m.stop_distance);
+    t.stop_distance_text_of = m.stop_distance;
+  }
 }
 
 void easy_cab_step(const ViewRun& run) {

@@ -13,7 +13,8 @@ struct TextRig : TestRig {
   TextRig() : TestRig(fixture_config()) {
     FormCreate(run);
     run.ui.info_label.assign(30, "");
-    for (int k = 0; k < 30; ++k) run.ui.info_label[static_cast<std::size_t>(k)] = "説明" + std::to_string(k);
+    for (int k = 0; k < 30; ++k)
+      run.ui.info_label[static_cast<std::size_t>(k)] = "説明" + std::to_string(k);
   }
 };
 
@@ -23,9 +24,22 @@ TEST(DriveTexts, TheStopDistanceInWholeMetresThenOneThenTwoDecimals) {
   EXPECT_EQ(stop_distance_text(500), " 5.00 m");
   EXPECT_EQ(stop_distance_text(-250), "-2.50 m");  // an overrun reads negative
   TextRig rig;
-  rig.run.train.motion.speed = 7.25L;
-  drive_texts_step(rig.run);
-  EXPECT_EQ(rig.run.texts.speed_text, "  7.2 km/h");
+  // Made again only when the value changes, -0 included (it prints its sign).
+  const struct {
+    long double speed, stop_distance;
+    const char *speed_text, *stop_text;
+  } steps[] = {{7.25L, 1001, "  7.2 km/h", "   10 m"},
+               {7.25L, 1001, "  7.2 km/h", "   10 m"},
+               {0.0L, 500, "  0.0 km/h", " 5.00 m"},
+               {-0.0L, -0.0L, " -0.0 km/h", "-0.00 m"},
+               {-7.25L, -250, " -7.2 km/h", "-2.50 m"}};
+  for (const auto& s : steps) {
+    rig.run.train.motion.speed = s.speed;
+    rig.run.train.motion.stop_distance = s.stop_distance;
+    drive_texts_step(rig.run);
+    EXPECT_EQ(rig.run.texts.speed_text, s.speed_text);
+    EXPECT_EQ(rig.run.texts.stop_distance_text, s.stop_text);
+  }
 }
 
 TEST(Hint, AStalledEngineOverridesEveryOtherExplanation) {
@@ -37,7 +51,8 @@ TEST(Hint, AStalledEngineOverridesEveryOtherExplanation) {
   run.options.opt_ats_reg = 0;
   EXPECT_EQ(compose_hint(run), "0説明22");
   run.train.engine.engine_run = 0;
-  EXPECT_EQ(compose_hint(run), "0エンストしました。変速レバーを変速段に入れてエンジンを再始動してください。");
+  EXPECT_EQ(compose_hint(run),
+            "0エンストしました。変速レバーを変速段に入れてエンジンを再始動してください。");
 }
 
 TEST(Hint, ProtectionAndTheStopAhead) {
