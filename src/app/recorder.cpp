@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace velmora {
 namespace {
@@ -49,13 +48,9 @@ Recorder::Recorder(const std::filesystem::path& file, const RunConfig& config)
 void Recorder::record(long long frame, const DriverCommand& command) {
   if (frame < last_frame_) frame = last_frame_;
   last_frame_ = frame;
-  // One line a frame at least (the frame times): made whole, then written in one go.
-  std::string line(24, ' ');
-  line.resize(static_cast<std::size_t>(
-      std::to_chars(line.data(), line.data() + line.size(), frame).ptr - line.data()));
-  line += ' ';
-  line += script_text(command);
-  line += '\n';
+  // One line a frame at least (the frame times): made whole, then written in one go, past
+  // the stream's number formatting.
+  const std::string line = std::to_string(frame) + ' ' + script_text(command) + '\n';
   out_.write(line.data(), static_cast<std::streamsize>(line.size()));
   out_.flush();
 }
